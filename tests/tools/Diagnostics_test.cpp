@@ -1,0 +1,24 @@
+#include "tools/Diagnostics.h"
+
+#include <gtest/gtest.h>
+
+namespace TkPPDUpdating::Testing {
+namespace {
+
+TEST(DiagnosticsTest, ShowsControlCharactersAndInvalidBytesAsNumbers) {
+    EXPECT_EQ(Diagnostics::printable("a\nb\x1B[31m\x7F"), "a\\x0Ab\\x1B[31m\\x7F");
+    EXPECT_EQ(Diagnostics::printable("M\xC3\xA9tro \xE9"), "M\xC3\xA9tro \\xE9");
+    EXPECT_EQ(Diagnostics::printable("\xC2\x85\xE2\x80\xA8"), "\\xC2\\x85\\xE2\\x80\\xA8");
+    EXPECT_EQ(Diagnostics::printable(""), "");
+}
+
+TEST(DiagnosticsTest, LeavesUserAndPasswordOutOfADeviceURI) {
+    EXPECT_EQ(Diagnostics::withoutUserInfo("ipp://me:secret@printer/x"), "ipp://printer/x");
+    EXPECT_EQ(Diagnostics::withoutUserInfo("ipp://a@b@printer"), "ipp://printer");
+    EXPECT_EQ(Diagnostics::withoutUserInfo("ipp://printer/a@b"), "ipp://printer/a@b");
+    EXPECT_EQ(Diagnostics::withoutUserInfo("file:a@b.json"), "file:a@b.json");
+    EXPECT_EQ(Diagnostics::withoutUserInfo(""), "");
+}
+
+}  // namespace
+}  // namespace TkPPDUpdating::Testing
