@@ -12,6 +12,17 @@ TEST(DiagnosticsTest, ShowsControlCharactersAndInvalidBytesAsNumbers) {
     EXPECT_EQ(Diagnostics::printable(""), "");
 }
 
+TEST(DiagnosticsTest, ShowsCharactersThatChangeTheDirectionOfATextAsNumbers) {
+    // U+202A, U+202E, U+2066, U+2069; their neighbours stay: U+2027, U+202F, U+2065 (not assigned).
+    EXPECT_EQ(Diagnostics::printable("a\xE2\x80\xAA|\xE2\x80\xAE"),
+              "a\\xE2\\x80\\xAA|\\xE2\\x80\\xAE");
+    EXPECT_EQ(Diagnostics::printable("\xE2\x81\xA6|\xE2\x81\xA9"),
+              "\\xE2\\x81\\xA6|\\xE2\\x81\\xA9");
+    for (const char* neighbour : {"\xE2\x80\xA7", "\xE2\x80\xAF", "\xE2\x81\xA5"}) {
+        EXPECT_EQ(Diagnostics::printable(neighbour), neighbour);
+    }
+}
+
 TEST(DiagnosticsTest, LeavesUserAndPasswordOutOfADeviceURI) {
     EXPECT_EQ(Diagnostics::withoutUserInfo("ipp://me:secret@printer/x"), "ipp://printer/x");
     EXPECT_EQ(Diagnostics::withoutUserInfo("ipp://a@b@printer"), "ipp://printer");
