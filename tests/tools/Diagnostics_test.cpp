@@ -31,5 +31,19 @@ TEST(DiagnosticsTest, LeavesUserAndPasswordOutOfADeviceURI) {
     EXPECT_EQ(Diagnostics::withoutUserInfo(""), "");
 }
 
+TEST(DiagnosticsUserInfo, IsHiddenAlsoInAURIThatCannotBeTakenApart) {
+    const auto shown = [](const char* URI) { return Diagnostics::withoutUserInfo(URI); };
+    EXPECT_EQ(shown("ipp://user:secret@host/p"), "ipp://host/p");
+    EXPECT_EQ(shown("ipp:user:secret@host/p"), "ipp:host/p");
+    EXPECT_EQ(shown("ipp://user:sec/ret@host/p"), "ipp://host/p");
+    EXPECT_EQ(shown("ipp://user:se?c/r@et@host/p"), "ipp://host/p");
+    EXPECT_EQ(shown("ipp:user:sec/ret@host/p"), "ipp:host/p");
+    EXPECT_EQ(shown("lpd://host:515/printers/a@b"), "lpd://host:515/printers/a@b");
+    EXPECT_EQ(shown("ipp://[::1]:631/a@b"), "ipp://[::1]:631/a@b");
+    EXPECT_EQ(shown("ipp://[::1]/a@b"), "ipp://[::1]/a@b");
+    EXPECT_EQ(shown("file:/a:b@c"), "file:/a:b@c");
+    EXPECT_EQ(shown("printer"), "printer");
+}
+
 }  // namespace
 }  // namespace TkPPDUpdating::Testing
