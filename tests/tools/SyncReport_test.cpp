@@ -112,6 +112,29 @@ TEST_F(SyncReportTest, JSONHasTextsAndWhatIsNotThereIsNull) {
     EXPECT_EQ(object["changed"], json({"Gone", "Type"}));
 }
 
+TEST_F(SyncReportTest, SaysWhereTheAnswerCameFromWhenThatIsAnotherPlace) {
+    QueueSyncOutcome outcome = updated(kSmallPPD, kSmallPPDWithDuplexer);
+    outcome.statusURI = outcome.deviceURI;
+    EXPECT_EQ(SyncReport::lineForOutcome(outcome),
+              "office: updated\n  Duplexer: Not Installed -> Installed\n");
+    EXPECT_EQ(JSONOf(outcome)["statusURI"], "ipp://printer.example/ipp/print");
+    outcome.statusURI = "ipp://me:secret@box.example/2\x1B";
+    outcome.keptEntries = {"LinTable"};
+    EXPECT_EQ(SyncReport::lineForOutcome(outcome),
+              "office: updated\n  Duplexer: Not Installed -> Installed\n"
+              "  status from ipp://box.example/2\\x1B\n"
+              "  kept: calibration, which the printer did not tell\n");
+    EXPECT_EQ(JSONOf(outcome)["statusURI"], "ipp://box.example/2\x1B");
+    outcome.result = QueueSyncResult::unsupported;
+    outcome.reason = "at ipp://box.example/2 answers another one";
+    EXPECT_EQ(SyncReport::lineForOutcome(outcome).find("status from"), std::string::npos);
+    EXPECT_TRUE(JSONOf(outcome).contains("statusURI"));
+    outcome.result = QueueSyncResult::updated;
+    outcome.statusURI.clear();
+    EXPECT_EQ(SyncReport::lineForOutcome(outcome).find("status from"), std::string::npos);
+    EXPECT_FALSE(JSONOf(outcome).contains("statusURI"));
+}
+
 TEST_F(SyncReportTest, AQueueThatWasNotFoundHasNoDeviceURI) {
     QueueSyncOutcome outcome;
     outcome.queueName = "nobody";
