@@ -1,0 +1,223 @@
+// What people type wrong, and what they are told: one line with the file, option or queue, the
+// cause and the next step, and an exit status that is not 0.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+
+#include "tests/support/TemporaryDirectory.h"
+#include "tests/tools/SmallPPD.h"
+#include "tests/tools/ToolRun.h"
+
+namespace TkPPDUpdating::Testing {
+namespace {
+
+struct Mistake {
+    std::string testName;
+    std::vector<std::string> arguments;
+    int exitStatus;
+    /// Behind "tkppdupdate: ", without the line end.
+    std::string told;
+
+    friend void PrintTo(const Mistake& mistake, std::ostream* stream) {
+        *stream << mistake.testName;
+    }
+};
+
+class MistakeTest : public ::testing::TestWithParam<Mistake> {
+  protected:
+    MistakeTest() {
+        directory_.write("office.ppd", kSmallPPD);
+        directory_.write("office.json", kDuplexerIn);
+        directory_.write("broken.json", "{\"DeviceAccessories\":\n");
+        directory_.write("type.json", "{\"DeviceAccessories\": \"x\"}\n");
+        directory_.write("page.txt", "hello\n");
+        directory_.write("with space.ppd", std::string(kSmallPPD) + "*A: \"\xE9\"\n");
+        std::filesystem::create_directory(directory_.path() / "folder");
+    }
+
+    TemporaryDirectory directory_;
+};
+
+TEST_P(MistakeTest, IsToldInOneLineWithTheNextStep) {
+    const ToolRun run =
+        runTool(GetParam().arguments,
+                {.environment = {{"CUPS_SERVER", (directory_.path() / "no.sock").string()}},
+                 .directory = directory_.path()});
+    EXPECT_EQ(run.exitStatus, GetParam().exitStatus);
+    std::string told = GetParam().told;
+    const std::size_t socket = told.find("SOCKET");
+    if (socket != std::string::npos) {
+        told.replace(socket, 6, (directory_.path() / "no.sock").string());
+    }
+    EXPECT_EQ(run.errors, "tkppdupdate: " + told + "\n");
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(contentsOfFile(directory_.path() / "office.ppd"), kSmallPPD);
+}
+
+const std::string kUpdateUsage = " (\"tkppdupdate update --help\" tells the usage)";
+const std::string kUsage = " (\"tkppdupdate --help\" tells the usage)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, MistakeTest,
+    ::testing::Values(Mistake{"None", {}, 2, "A subcommand is required" + kUsage},
+                      Mistake{"Mistyped",
+                              {"upate", "office.ppd"},
+                              2,
+                              "there is no command \"upate\"; did you mean \"update\"?" + kUsage},
+                      Mistake{"Unknown", {"print"}, 2, "there is no command \"print\"" + kUsage},
+                      Mistake{"HelpWithoutHyphens",
+                              {"help"},
+                              2,
+                              "there is no command \"help\"; did you mean \"--help\"?" + kUsage},
+                      Mistake{
+                          "VersionWithoutHyphens",
+                          {"version"},
+                          2,
+                          "there is no command \"version\"; did you mean \"--version\"?" + kUsage}),
+    [](const auto& test) { return test.param.testName; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, MistakeTest,
+    ::testing::Values(
+        Mistake{
+            "Mistyped",
+            {"update", "office.ppd", "--deviceuri", "file:office.json"},
+            2,
+            "there is no option \"--deviceuri\"; did you mean \"--device-uri\"?" + kUpdateUsage},
+        Mistake{
+            "MistypedWithItsValue",
+            {"update", "office.ppd", "--device_uri=file:office.json"},
+            2,
+            "there is no option \"--device_uri\"; did you mean \"--device-uri\"?" + kUpdateUsage},
+        Mistake{"OfOneLetter",
+                {"update", "office.ppd", "-d", "file:office.json"},
+                2,
+                "there is no option \"-d\"" + kUpdateUsage},
+        Mistake{"BeforeTheCommand",
+                {"--verbose", "update", "office.ppd", "--device-uri", "file:office.json"},
+                2,
+                "there is no option \"--verbose\"" + kUpdateUsage},
+        Mistake{"UnknownClass",
+                {"update", "office.ppd", "--device-uri", "file:office.json", "--only",
+                 "DuplexerInstalled"},
+                2,
+                "--only: no updater class is named \"DuplexerInstalled\"; did you mean "
+                "\"OrbPPDDuplexerInstalledUpdater\"?; \"tkppdupdate updaters\" lists them" +
+                    kUpdateUsage},
+        Mistake{"OnlyAndSkipOfOneClass",
+                {"update", "office.ppd", "--device-uri", "file:office.json", "--only",
+                 "OrbPPDDefaultPageSizeUpdater", "--skip", "OrbPPDDefaultPageSizeUpdater"},
+                2,
+                "--only and --skip both name OrbPPDDefaultPageSizeUpdater; leave one of them out"},
+        Mistake{"TwoFiles",
+                {"update", "office.ppd", "page.txt", "--device-uri", "file:office.json"},
+                2,
+                "The following argument was not expected: page.txt" + kUpdateUsage}),
+    [](const auto& test) { return test.param.testName; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MistakeTest,
+    ::testing::Values(
+        Mistake{"Missing",
+                {"update", "nothing.ppd", "--device-uri", "file:office.json"},
+                1,
+                "nothing.ppd: No such file or directory"},
+        Mistake{"Mistyped",
+                {"updaters", "ofice.ppd"},
+                1,
+                "ofice.ppd: No such file or directory; did you mean \"office.ppd\"?"},
+        Mistake{"Folder",
+                {"update", "folder", "--device-uri", "file:office.json"},
+                1,
+                "folder: is a directory"},
+        Mistake{"NoPPD",
+                {"update", "page.txt", "--device-uri", "file:office.json"},
+                1,
+                "page.txt: is no PPD: line 1 does not begin with \"*PPD-Adobe\""},
+        Mistake{"Hyphen",
+                {"update", "-", "--device-uri", "file:office.json"},
+                1,
+                "-: No such file or directory; write /dev/stdin for standard input"},
+        Mistake{"DeviceURI",
+                {"update", "ipp://me:secret@printer/ipp/print", "--device-uri", "office.ppd"},
+                1,
+                "ipp://me:secret@printer/ipp/print: No such file or directory; it is a device URI, "
+                "write \"--device-uri ipp://printer/ipp/print\" and the path of a PPD file"},
+        Mistake{
+            "ShellWouldSplitItsName",
+            {"updaters", "with space.ppd"},
+            1,
+            "with space.ppd: is not valid UTF-8 at byte " + std::to_string(kSmallPPD.size() + 5) +
+                "; if it is ISO-8859-1, \"iconv -f ISO-8859-1 -t UTF-8 'with space.ppd' | sed "
+                "'s/^\\*LanguageEncoding:.*/*LanguageEncoding: UTF-8/' >NEW.ppd\" converts it"}),
+    [](const auto& test) { return test.param.testName; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Printers, MistakeTest,
+    ::testing::Values(
+        Mistake{"PathWithoutScheme",
+                {"update", "office.ppd", "--device-uri", "office.json"},
+                1,
+                "the device \"office.json\": the device URI has no scheme; write "
+                "file:office.json"},
+        Mistake{"Address",
+                {"update", "office.ppd", "--device-uri", "192.168.1.5"},
+                1,
+                "the device \"192.168.1.5\": the device URI has no scheme; write "
+                "ipp://192.168.1.5/ipp/print"},
+        Mistake{"MissingRecording",
+                {"update", "office.ppd", "--device-uri", "file:nothing.json"},
+                1,
+                "the device \"file:nothing.json\": nothing.json: No such file or directory; write "
+                "file: and the path of a recording, such as \"tkppdupdate status\" writes"},
+        Mistake{"WrongType",
+                {"update", "office.ppd", "--device-uri", "file:type.json"},
+                1,
+                "the device \"file:type.json\": type.json: DeviceAccessories: expected an array, "
+                "found a string; write file: and the path of a recording, such as \"tkppdupdate "
+                "status\" writes"},
+        Mistake{"RawPort",
+                {"update", "office.ppd", "--device-uri", "socket://localhost:9100"},
+                1,
+                "the device \"socket://localhost:9100\": no backend for the scheme \"socket\"; "
+                "write ipp://localhost/ipp/print"},
+        Mistake{"PPDAsPrinter",
+                {"status", "office.ppd"},
+                1,
+                "the device \"office.ppd\": the device URI has no scheme; write "
+                "file:office.ppd"}),
+    [](const auto& test) { return test.param.testName; });
+
+#ifdef TKPPDUPDATING_WITH_CUPS
+INSTANTIATE_TEST_SUITE_P(
+    Queues, MistakeTest,
+    ::testing::Values(
+        Mistake{"NoScheduler",
+                {"sync", "--all"},
+                1,
+                "SOCKET: the scheduler cannot be reached: it does not take a connection"},
+        Mistake{"NoQueue",
+                {"sync"},
+                2,
+                "QUEUE or --all is required (\"tkppdupdate sync --help\" tells the usage)"},
+        Mistake{"QueueAndAll",
+                {"sync", "--all", "office"},
+                2,
+                "QUEUE excludes --all (\"tkppdupdate sync --help\" tells the usage)"},
+        Mistake{"ServerIsAURI",
+                {"sync", "--all", "--server", "http://127.0.0.1:631/"},
+                2,
+                "--server: \"http://127.0.0.1:631/\" is a URI; write 127.0.0.1:631 (\"tkppdupdate "
+                "sync --help\" tells the usage)"},
+        Mistake{"NoJobs",
+                {"sync", "--all", "--jobs", "0"},
+                2,
+                "--jobs: Value 0 not in range 1 to 256 (\"tkppdupdate sync --help\" tells the "
+                "usage)"}),
+    [](const auto& test) { return test.param.testName; });
+#endif
+
+}  // namespace
+}  // namespace TkPPDUpdating::Testing
