@@ -12,6 +12,7 @@ TEST(DiagnosticsTest, ShowsControlCharactersAndInvalidBytesAsNumbers) {
     EXPECT_EQ(Diagnostics::printable(""), "");
 }
 
+// NOLINTBEGIN(misc-misleading-bidirectional): what it is about.
 TEST(DiagnosticsTest, ShowsCharactersThatChangeTheDirectionOfATextAsNumbers) {
     // U+202A, U+202E, U+2066, U+2069; their neighbours stay: U+2027, U+202F, U+2065 (not assigned).
     EXPECT_EQ(Diagnostics::printable("a\xE2\x80\xAA|\xE2\x80\xAE"),
@@ -22,6 +23,7 @@ TEST(DiagnosticsTest, ShowsCharactersThatChangeTheDirectionOfATextAsNumbers) {
         EXPECT_EQ(Diagnostics::printable(neighbour), neighbour);
     }
 }
+// NOLINTEND(misc-misleading-bidirectional)
 
 TEST(DiagnosticsTest, LeavesUserAndPasswordOutOfADeviceURI) {
     EXPECT_EQ(Diagnostics::withoutUserInfo("ipp://me:secret@printer/x"), "ipp://printer/x");
